@@ -2,8 +2,9 @@
 // the README says (scripts/serve: nginx, gzipped), with Chromium's network
 // emulated at 1.6 Mbit/s down, 750 kbit/s up and 150 ms round trips and its
 // CPU slowed 4 times, from an empty cache. Five loads; the median and range of
-// the time from navigation to the splash (drawn, and the page free to show
-// it), to the pond ready to play (the
+// the time from navigation to the splash (the page's picture painted), to the
+// program's own splash (drawn, and the page free to show it), to the pond
+// ready to play (the
 // program's state shared, after its start) and from the first tap, on a link
 // with every peg, to the first note's sound (its start on the audio clock), with
 // the bytes on the wire up to then. The sweep starts on the first line, which
@@ -37,6 +38,8 @@ console.log(`${await browser.version()}, ${process.argv[2] || 'build-web'}`);
 function stamp() {
   window.draws = [];
   window.notes = [];
+  new PerformanceObserver((list) => list.getEntries().forEach((entry) => entry.identifier === 'splash' && (window.painted ??= entry.renderTime)))
+    .observe({ type: 'element', buffered: true });
   for (const Context of [WebGLRenderingContext]) {
     for (const name of ['drawElements', 'drawArrays']) {
       const draw = Context.prototype[name];
@@ -80,7 +83,8 @@ for (let run = 0; run < 5; ++run) {
   await page.goto(`http://127.0.0.1:${proxy.address().port}/#${'_'.repeat(32)}`);  // all 192 pegs
   const start = await page.evaluate(() => performance.timing.navigationStart - performance.timeOrigin);
   await page.waitForFunction(() => window.shown, { timeout: 60000 });
-  const splash = await page.evaluate(() => window.shown) - start;
+  const drawn = await page.evaluate(() => window.shown) - start;
+  const splash = Math.min(drawn, await page.evaluate(() => window.painted ?? Infinity) - start);
   await page.waitForFunction(() => typeof state !== 'undefined' && state.grid, { timeout: 60000 });
   const ready = await page.evaluate(() => performance.now()) - start;
   await page.evaluate(() => window.addEventListener('touchstart', () => (window.tapped = performance.now()), { once: true, capture: true }));
@@ -88,13 +92,13 @@ for (let run = 0; run < 5; ++run) {
   const tapped = await page.evaluate(() => window.tapped);
   await page.waitForFunction((t) => window.notes.some((n) => n.called >= t), { timeout: 10000 }, tapped).catch(() => {});
   const note = await page.evaluate((t) => (window.notes.find((n) => n.called >= t) || { sounds: NaN }).sounds - t, tapped);
-  runs.push({ splash, ready, note, added: note - 250, bytes });
-  console.log(`load ${run + 1}: splash ${splash.toFixed(0)} ms, ready ${ready.toFixed(0)} ms, note ${note.toFixed(0)} ms after the tap ` +
+  runs.push({ splash, drawn, ready, note, added: note - 250, bytes });
+  console.log(`load ${run + 1}: splash ${splash.toFixed(0)} ms, the program's ${drawn.toFixed(0)} ms, ready ${ready.toFixed(0)} ms, note ${note.toFixed(0)} ms after the tap ` +
     `(${(note - 250).toFixed(0)} ms after its step), ${bytes} bytes`);
   await context.close();
 }
 const summary = (key) => ((values) => `${values[2].toFixed(0)} (${values[0].toFixed(0)}–${values[4].toFixed(0)})`)(runs.map((r) => r[key]).sort((a, b) => a - b));
-console.log(`median (range) of 5: splash ${summary('splash')} ms, ready to play ${summary('ready')} ms, ` +
+console.log(`median (range) of 5: splash ${summary('splash')} ms, the program's ${summary('drawn')} ms, ready to play ${summary('ready')} ms, ` +
   `first note ${summary('note')} ms after its tap (${summary('added')} ms after its step), ${summary('bytes')} bytes`);
 await browser.close();
 proxy.close();

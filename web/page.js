@@ -8,6 +8,8 @@ function say(text) {
   status.textContent = text;
   status.hidden = !text;
 }
+// The splash the page shows until the program's own is drawn, or the program stops.
+const leaveSplash = () => document.getElementById('splash')?.remove();
 
 // The program lays out for a 320-pixel-wide handheld, so the canvas draws at
 // a phone's size and the browser scales it up. Portrait: the viewport divided
@@ -257,8 +259,9 @@ function explain() {
 var Module = {
   canvas,
   onMade() { say(''); },  // the program made its pictures and notes: the splash follows
+  onShown: leaveSplash,  // its splash is drawn, and shows with the same frame
   announce,
-  onExit(code) { if (code !== 0) say(explain()); },
+  onExit(code) { if (code !== 0) leaveSplash(), say(explain()); },
   onState(grid, cells, life, tempoNow, tempoNext, soundNow, soundAsked, soundNames, motionOn, calmWater) {
     const pattern = decodePattern(location.hash.slice(1).split(';')[0]);
     if (pattern) Module.HEAPU8.set(pattern, grid);
@@ -275,7 +278,7 @@ var Module = {
     slotButtons[n - 1].classList.add('saved');
     setTimeout(() => slotButtons[n - 1].classList.remove('saved'), 1200);
   },
-  onAbort() { say(explain()); },
+  onAbort() { leaveSplash(), say(explain()); },
   startClip,
   stopClip,
   clipRunning,

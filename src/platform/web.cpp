@@ -118,10 +118,14 @@ SDL_Surface* OpenScreen() {
 }
 
 // The browser presents what was drawn whenever the frame loop yields to it;
-// the splash, the first frame, is presented before the start goes on.
+// the splash, the first frame, is presented before the start goes on, and the
+// page's stand-in for it leaves with that frame.
 void SwapScreen() {
   static bool presented = false;
-  if (!presented) presented = true, emscripten_sleep(0);
+  if (presented) return;
+  presented = true;
+  EM_ASM({ if (Module.onShown) Module.onShown(); });
+  emscripten_sleep(0);
 }
 void CloseScreen() {}
 void KeepScreenOn(bool) {}

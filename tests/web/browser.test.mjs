@@ -425,7 +425,7 @@ test('on a touch screen: sound starts at the first tap; a peg held into slot 3 c
   await page.close();
 });
 
-test('without WebGL the page says why in one sentence', async () => {
+test('without WebGL the page says why in one sentence, in place of the splash', async () => {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(() => {
     const getContext = HTMLCanvasElement.prototype.getContext;
@@ -435,8 +435,9 @@ test('without WebGL the page says why in one sentence', async () => {
   });
   await page.goto(address);
   await page.waitForFunction(() => /WebGL/.test(document.getElementById('status').textContent));
-  const said = await page.$eval('#status', (status) => status.textContent);
+  const [said, splash] = await page.evaluate(() => [document.getElementById('status').textContent, !!document.getElementById('splash')]);
   assert.match(said, /^pegpond could not start: this browser has no WebGL/);
+  assert.ok(!splash, 'the sentence shows on black, not over the splash');
   await page.close();
 });
 
@@ -494,7 +495,7 @@ async function wire(target) {
   return { seen, port: proxy.address().port, close: () => (proxy.close(), proxy.unref()) };
 }
 
-test('light on the wire: as the README\'s server serves it (gzipped, WebAssembly as application/wasm), at most 300 kB up to the first note, the offline copy included, with the pictures and notes made in the page the build\'s own; a second visit fetches nothing the offline copy holds', async (t) => {
+test('light on the wire: as the README\'s server serves it (gzipped, WebAssembly as application/wasm), the splash from the first bytes, at most 300 kB up to the first note, the offline copy included, with the pictures and notes made in the page the build\'s own; a second visit fetches nothing the offline copy holds', async (t) => {
   if (engine !== 'chromium') return t.skip('what crosses the wire is the same in every engine; Chromium is measured');
   const port = await new Promise((resolve) => ((probe) => probe.listen(0, '127.0.0.1', () => ((p) => probe.close(() => resolve(p)))(probe.address().port)))(net.createServer()));
   const serving = spawn(path.resolve(path.dirname(new URL(import.meta.url).pathname), '../../scripts/serve'), [root, String(port)], { stdio: 'ignore' });
@@ -507,6 +508,27 @@ test('light on the wire: as the README\'s server serves it (gzipped, WebAssembly
       const headers = await head(file);
       assert.deepEqual([headers['content-type'], headers['content-encoding']], [type, 'gzip'], file);
     }
+    // The page's splash shows from its first bytes, as the program will draw its
+    // own: their middles (the controls and "Loading…" aside) alike but for the
+    // stand-in's compression, with the program held back and once it has drawn.
+    const looks = await browser.createBrowserContext(), middles = [];
+    for (const held of [true, false]) {
+      const page = await looks.newPage();
+      await page.setViewport({ width: 412, height: 823 });
+      await page.setRequestInterception(true);
+      page.on('request', (request) => (held && request.url().endsWith('/pegpond.js') ? request.abort() : request.continue()));
+      await page.goto(`http://127.0.0.1:${port}/`);
+      await page.waitForFunction((held) => (held ? performance.getEntriesByName(new URL('splash.jpg', location).href).length
+        : !document.getElementById('splash') && document.getElementById('status').hidden), { timeout: 20000 }, held);
+      await sleep(300);
+      await page.screenshot({ path: `/tmp/pegpond-splash-${held}.png` });
+      execFileSync('convert', [`/tmp/pegpond-splash-${held}.png`, '-gravity', 'center', '-crop', '100%x50%+0+0', '+repage', `/tmp/pegpond-splash-${held}.png`]);
+      middles.push(`/tmp/pegpond-splash-${held}.png`);
+      await page.close();
+    }
+    await looks.close();
+    const apart = Number(/\(([\d.e-]+)\)/.exec(String(spawnSync('compare', ['-metric', 'MAE', ...middles, 'null:']).stderr))[1]);
+    assert.ok(apart < 0.02, `the page's splash and the program's differ by ${apart}`);
     const offline = JSON.parse(/const Files = (\[.*\]);/.exec(await readFile(path.join(root, 'sw.js'), 'utf8'))[1].replaceAll("'", '"'));
     const context = await browser.createBrowserContext();  // an empty cache
     const visit = async () => {
