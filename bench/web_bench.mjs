@@ -12,7 +12,7 @@ import { gzipSync } from 'node:zlib';
 import puppeteer from '../tests/web/node_modules/puppeteer-core/lib/esm/puppeteer/puppeteer-core.js';
 
 const root = path.resolve(process.argv[2] || 'build-web');
-const files = ['index.html', 'page.js', 'sw.js', 'pegpond.js', 'pegpond.wasm', 'pegpond.data'];
+const files = ['index.html', 'page.js', 'sw.js', 'splash.jpg', 'pegpond.js', 'pegpond.wasm', 'maker.js', 'pegpond-maker.js', 'pegpond-maker.wasm', 'splash-words.bin'];
 for (const file of files) {
   const body = readFileSync(path.join(root, file));
   console.log(`${file}: ${(body.length / 1024).toFixed(1)} KB, gzipped ${(gzipSync(body, { level: 9 }).length / 1024).toFixed(1)} KB`);
@@ -21,7 +21,8 @@ for (const file of files) {
 const server = http.createServer((request, response) => {
   const file = path.join(root, new URL(request.url, 'http://here').pathname.replace(/\/$/, '/index.html'));
   try {
-    response.writeHead(200, { 'Content-Type': file.endsWith('.wasm') ? 'application/wasm' : '' }).end(readFileSync(file));
+    const type = { wasm: 'application/wasm', js: 'text/javascript' }[file.split('.').pop()] || '';  // workers need their script's
+    response.writeHead(200, { 'Content-Type': type }).end(readFileSync(file));
   } catch {
     response.writeHead(404).end();
   }

@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-// samples: interleaved when channels is 2.
-inline bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int channels,
-                     uint32_t rate = 22050) {
+// A WAV file's bytes; samples: interleaved when channels is 2.
+inline std::vector<uint8_t> WavBytes(const std::vector<int16_t>& samples, int channels, uint32_t rate = 22050) {
   std::vector<uint8_t> out;
   auto put32 = [&](uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
@@ -31,6 +30,12 @@ inline bool WriteWav(const std::string& path, const std::vector<int16_t>& sample
   out.insert(out.end(), {'d', 'a', 't', 'a'});
   put32(dataBytes);
   for (int16_t s : samples) put16(uint16_t(s));
+  return out;
+}
+
+inline bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int channels,
+                     uint32_t rate = 22050) {
+  std::vector<uint8_t> out = WavBytes(samples, channels, rate);
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
   bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();

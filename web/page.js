@@ -238,6 +238,15 @@ async function offerTake(path, video) {
   }
 }
 
+// The pictures and the first sound set's notes are made by the build's own
+// generators in a worker (maker.js), on another core where there is one, while
+// the program comes in and starts; the program waits for them (pre.js).
+const made = new Promise((resolve) => {
+  const maker = new Worker('maker.js');
+  maker.onmessage = (event) => (maker.terminate(), resolve(event.data));
+  maker.onerror = () => (maker.terminate(), resolve({}));  // the program then says which note is missing
+});
+
 // The program itself says nothing: a start that failed is explained from what
 // the browser lacks, as the launcher does on Linux.
 function explain() {
@@ -258,8 +267,8 @@ function explain() {
 
 var Module = {
   canvas,
-  onMade() { say(''); },  // the program made its pictures and notes: the splash follows
-  onShown: leaveSplash,  // its splash is drawn, and shows with the same frame
+  made,
+  onShown() { leaveSplash(), say(''); },  // its splash is drawn, and shows with the same frame
   announce,
   onExit(code) { if (code !== 0) leaveSplash(), say(explain()); },
   onState(grid, cells, life, tempoNow, tempoNext, soundNow, soundAsked, soundNames, motionOn, calmWater) {
@@ -292,17 +301,17 @@ if (window.isSecureContext && 'serviceWorker' in navigator) navigator.serviceWor
 // (a quarter to a whole second, as its GPU's and audio's sides start), and the
 // page would wait for them. Each side is started first where the page does not
 // wait: a worker makes a WebGL context, and the list of sound devices is asked
-// for. The program makes its pictures and notes meanwhile, then waits for both
-// (Module.warmed) before it makes its own contexts, which are then quick.
+// for. The program starts meanwhile, then waits for both (Module.warmed)
+// before it makes its own contexts, which are then quick.
 // All of it waits for "Loading…" to be shown: the GPU's side, busy starting,
 // would hold the page's first picture back. The program comes in meanwhile
 // (index.html preloads it).
 function warmUp() {
   Module.warmed = Promise.all([
-    new Promise((made) => {
+    new Promise((warm) => {
       const worker = new Worker(URL.createObjectURL(new Blob(
         ["postMessage(typeof OffscreenCanvas !== 'undefined' && !!new OffscreenCanvas(1, 1).getContext('webgl'))"])));
-      worker.onmessage = worker.onerror = () => (worker.terminate(), made());
+      worker.onmessage = worker.onerror = () => (worker.terminate(), warm());
     }),
     navigator.mediaDevices && navigator.mediaDevices.enumerateDevices(),
   ]).catch(() => {});  // a warm-up that fails only leaves the program's contexts slow

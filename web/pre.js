@@ -1,6 +1,6 @@
 // Before the program runs: its working directory /pegpond keeps the pattern
 // slots in the browser's storage (IndexedDB) and links to the data files in
-// /data, which the program makes there as it starts. Only the slots are
+// /data, which the page's worker makes. Only the slots are
 // stored, each as soon as a save has put its finished file in place; the page
 // hears of each save (onSlotSaved) and of its landing in storage
 // (onSlotStored).
@@ -46,6 +46,13 @@ Module['preRun'].push(function () {
     if (Module.onSlotSaved) Module.onSlotSaved(slot);
     store();
   };
+  // The pictures and notes the page's worker made (page.js).
+  addRunDependency('made');
+  Module.made.then((files) => {
+    FS.mkdir('/data');
+    Object.entries(files).forEach(([name, bytes]) => FS.writeFile('/data/' + name, bytes));
+    removeRunDependency('made');
+  });
   addRunDependency('slots');
   FS.syncfs(true, () => {
     const data = ['peg.png', 'background.png', 'splash.png'];

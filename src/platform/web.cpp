@@ -11,10 +11,7 @@
 #include <string>
 
 #include "audio.h"
-#include "notes.h"
-#include "pictures.h"
 #include "platform.h"
-#include "wav.h"
 
 // The start's long work (making the pictures and notes, the screen, the
 // shaders, the textures, the notes' decoding) holds the page's thread for at
@@ -28,8 +25,8 @@ EM_ASYNC_JS(void, YieldToPage, (), {
     channel.port2.postMessage(0);
   });
 });
-// The page starts the browser's GPU and audio sides while the program makes
-// its pictures and notes; its contexts wait for them to be ready (page.js).
+// The page starts the browser's GPU and audio sides while the program comes
+// in; its contexts wait for them to be ready (page.js).
 EM_ASYNC_JS(void, WaitForWarmUp, (), {
   if (Module.warmed) await Module.warmed;
 });
@@ -42,30 +39,16 @@ void Breathe() {
   LastBreath = emscripten_get_now();
 }
 
-// The page brings only the splash's lettering: the pictures and the first
-// sound set's notes are made here, by the build's own generators, into /data,
-// where the program's folder links them. Megabytes less to fetch, for about a
-// second of drawing.
+// The page's worker makes the pictures and the first sound set's notes, by
+// the build's own generators, and the page puts them into /data before the
+// program starts (pre.js), where the program's folder links them.
 void PreparePlatform() {
   // emscripten starts with a umask of 0777, so files the program makes (the
   // pattern slots) could not be read back: use the usual one.
   umask(022);
   YieldToPage();  // the program's first steps compile as they run: a task of their own
-  LastBreath = emscripten_get_now();
-  Picture background, splash;
-  MakePond(UnpackSparse(FileBytes("/data/splash-words.bin")), &background, &splash, Breathe);
-  WriteFileBytes("/data/splash.png", StoredPng(splash));
-  Breathe();
-  WriteFileBytes("/data/background.png", StoredPng(background));
-  Breathe();
-  WriteFileBytes("/data/peg.png", StoredPng(MakePeg()));
-  for (int note = 0; note < 16; ++note, Breathe()) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/data/note%02d.wav", note);
-    WriteWav(name, MakeNote(0, note), 1);
-  }
-  EM_ASM({ if (Module.onMade) Module.onMade(); });
   WaitForWarmUp();
+  LastBreath = emscripten_get_now();
 }
 
 // emscripten's SDL counts its ticks on the wall clock, which the system may

@@ -504,7 +504,7 @@ test('light on the wire: as the README\'s server serves it (gzipped, WebAssembly
     const head = async (file) => new Promise((resolve, reject) => http.get({ port, path: '/' + file, headers: { 'Accept-Encoding': 'gzip' } },
       (response) => (response.resume(), resolve(response.headers))).on('error', reject));
     for (let i = 0; i < 50 && !(await head('').then(() => true, () => false)); ++i) await sleep(100);
-    for (const [file, type] of [['pegpond.wasm', 'application/wasm'], ['pegpond.js', 'text/javascript'], ['pegpond.data', 'application/octet-stream']]) {
+    for (const [file, type] of [['pegpond.wasm', 'application/wasm'], ['pegpond.js', 'text/javascript'], ['splash-words.bin', 'application/octet-stream']]) {
       const headers = await head(file);
       assert.deepEqual([headers['content-type'], headers['content-encoding']], [type, 'gzip'], file);
     }
