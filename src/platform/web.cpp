@@ -13,8 +13,8 @@
 #include "audio.h"
 #include "platform.h"
 
-// The start's long work (making the pictures and notes, the screen, the
-// shaders, the textures, the notes' decoding) holds the page's thread for at
+// The start's long work (the screen, the shaders, the textures, the notes'
+// decoding) holds the page's thread for at
 // most a few ms at a time, so that the page answers and shows what is drawn
 // meanwhile. A message to itself lets the browser run what waits and comes
 // back at once; a timer would wait 4 ms more each time, as nested timers do.
